@@ -1,0 +1,181 @@
+#include "../measures/MeasureFixtures.h"
+#include "PgServer.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// torquedesk-cli history as a nightly job runs it: exit codes and what it leaves behind.
+class HistoryCliTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+
+    struct Run
+    {
+        int code = -1;
+        QString out;
+        QString err;
+    };
+
+    Run cli(const QStringList &args)
+    {
+        QProcess p;
+        p.start(qEnvironmentVariable("TD_BUILD_DIR") + QStringLiteral("/torquedesk-cli"), args);
+        Run r;
+        if (!p.waitForFinished(60000))
+            return r;
+        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    }
+
+    QStringList dir() const { return {QStringLiteral("--data-dir"), m_root.path()}; }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        QVERIFY(QFile::exists(qEnvironmentVariable("TD_BUILD_DIR") + QStringLiteral("/torquedesk-cli")));
+        Paths::setDataRoot(m_root.path());
+        QVector<MeasureEntry> a;
+        for (int i = 0; i < 30; ++i) {
+            MeasureEntry e = fixtures::entry(15.0f + float(i % 5) * 0.2f);
+            e.minute = quint8(i);
+            a << e;
+        }
+        QVERIFY(fixtures::writeRecord(QStringLiteral("A"), fixtures::header(0), a));
+        QVERIFY(fixtures::writeRecord(QStringLiteral("B"), fixtures::header(0), a.mid(0, 3)));
+    }
+
+    void usageErrors()
+    {
+        QCOMPARE(cli({QStringLiteral("history")}).code, 2);
+        QCOMPARE(cli({QStringLiteral("history"), QStringLiteral("shred")}).code, 2);
+        QCOMPARE(cli(QStringList{QStringLiteral("history"), QStringLiteral("import"), QStringLiteral("--bogus")} + dir()).code, 2);
+        QCOMPARE(cli(QStringList{QStringLiteral("history"), QStringLiteral("export"), QStringLiteral("--format"),
+                                 QStringLiteral("xml"), QStringLiteral("--out"), m_root.filePath(QStringLiteral("x"))}
+                     + dir())
+                     .code,
+                 2);
+        QCOMPARE(cli(QStringList{QStringLiteral("history"), QStringLiteral("export"), QStringLiteral("--format"),
+                                 QStringLiteral("csv")}
+                     + dir())
+                     .code,
+                 2);
+        const Run badDate = cli(QStringList{QStringLiteral("history"), QStringLiteral("export"), QStringLiteral("--format"),
+                                            QStringLiteral("csv"), QStringLiteral("--since"), QStringLiteral("2026-13-01"),
+                                            QStringLiteral("--out"), m_root.filePath(QStringLiteral("x"))}
+                                + dir());
+        QCOMPARE(badDate.code, 2);
+        QVERIFY(badDate.err.startsWith(QLatin1String("torquedesk-cli: ")));
+        QCOMPARE(cli(QStringList{QStringLiteral("history"), QStringLiteral("stats")} + dir()).code, 2);
+        QVERIFY(!QFile::exists(m_root.filePath(QStringLiteral("x"))));
+    }
+
+    void importExportStats()
+    {
+        Run r = cli(QStringList{QStringLiteral("history"), QStringLiteral("import")} + dir());
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(QLatin1String("33 new")), qPrintable(r.out));
+        r = cli(QStringList{QStringLiteral("history"), QStringLiteral("import")} + dir());
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(QLatin1String("0 new")), qPrintable(r.out));
+
+        const QString csv = m_root.filePath(QStringLiteral("a.csv"));
+        r = cli(QStringList{QStringLiteral("history"), QStringLiteral("export"), QStringLiteral("--format"),
+                            QStringLiteral("csv"), QStringLiteral("--record"), QStringLiteral("A"),
+                            QStringLiteral("--since"), QStringLiteral("2026-03-07"), QStringLiteral("--until"),
+                            QStringLiteral("2026-03-07"), QStringLiteral("--out"), csv}
+                + dir());
+        QCOMPARE(r.code, 0);
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll().count('\n'), 31);
+        const QString dfq = m_root.filePath(QStringLiteral("all.dfq"));
+        r = cli(QStringList{QStringLiteral("history"), QStringLiteral("export"), QStringLiteral("--format"),
+                            QStringLiteral("dfq"), QStringLiteral("--out"), dfq}
+                + dir());
+        QCOMPARE(r.code, 0);
+        QFile d(dfq);
+        QVERIFY(d.open(QIODevice::ReadOnly));
+        const QByteArray bytes = d.readAll();
+        QVERIFY(bytes.startsWith("K0100 2\r\n"));
+        QCOMPARE(bytes.count("K0001/"), 33);
+
+        r = cli(QStringList{QStringLiteral("history"), QStringLiteral("stats"), QStringLiteral("--record"),
+                            QStringLiteral("A"), QStringLiteral("--json")}
+                + dir());
+        QCOMPARE(r.code, 0);
+        const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QCOMPARE(o.value(QStringLiteral("n")).toInt(), 30);
+        QVERIFY(qAbs(o.value(QStringLiteral("mean")).toDouble() - 15.4) < 1e-4);
+        for (const char *key : {"sigma", "min", "max", "cp", "cpk", "ng_share"})
+            QVERIFY2(o.contains(QLatin1String(key)), key);
+        QVERIFY(o.value(QStringLiteral("cp")).toDouble() > 0);
+        // Three measures: figures, but no capability.
+        r = cli(QStringList{QStringLiteral("history"), QStringLiteral("stats"), QStringLiteral("--record"),
+                            QStringLiteral("B"), QStringLiteral("--json")}
+                + dir());
+        QCOMPARE(r.code, 0);
+        QVERIFY(QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("cp")).isNull());
+        r = cli(QStringList{QStringLiteral("history"), QStringLiteral("stats"), QStringLiteral("--record"),
+                            QStringLiteral("NONE")}
+                + dir());
+        QCOMPARE(r.code, 1);
+    }
+
+    void unusableDatabaseFails()
+    {
+        QFile blocker(m_root.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const Run r = cli(QStringList{QStringLiteral("history"), QStringLiteral("import"), QStringLiteral("--history-db"),
+                                      m_root.filePath(QStringLiteral("blocker/h.db3"))}
+                          + dir());
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.startsWith(QLatin1String("torquedesk-cli: ")));
+        const Run pw = cli(QStringList{QStringLiteral("history"), QStringLiteral("import"), QStringLiteral("--history-db"),
+                                       QStringLiteral("postgresql://qa:secret@127.0.0.1:1/h")}
+                           + dir());
+        QCOMPARE(pw.code, 1);
+        QVERIFY(!pw.err.contains(QLatin1String("secret")));
+    }
+
+    void importIntoServer()
+    {
+        PgServer pg;
+        QString why;
+        QVERIFY2(pg.start(&why), qPrintable(why));
+        Run r = cli(QStringList{QStringLiteral("history"), QStringLiteral("import"), QStringLiteral("--history-db"), pg.url()} + dir());
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(QLatin1String("33 new")), qPrintable(r.out + r.err));
+        r = cli(QStringList{QStringLiteral("history"), QStringLiteral("stats"), QStringLiteral("--record"),
+                            QStringLiteral("A"), QStringLiteral("--history-db"), pg.url(), QStringLiteral("--json")}
+                + dir());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("n")).toInt(), 30);
+        // The server away: the import still keeps everything, in the local queue.
+        QVERIFY(pg.stopServer());
+        QVERIFY(fixtures::writeRecord(QStringLiteral("C"), fixtures::header(0), {fixtures::entry(16)}));
+        r = cli(QStringList{QStringLiteral("history"), QStringLiteral("import"), QStringLiteral("--history-db"), pg.url()} + dir());
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(QLatin1String("34 queued")), qPrintable(r.out));
+        QVERIFY2(pg.startServer(&why), qPrintable(why));
+        r = cli(QStringList{QStringLiteral("history"), QStringLiteral("import"), QStringLiteral("--history-db"), pg.url()} + dir());
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(QLatin1String("0 new")), qPrintable(r.out));
+        r = cli(QStringList{QStringLiteral("history"), QStringLiteral("stats"), QStringLiteral("--record"),
+                            QStringLiteral("C"), QStringLiteral("--history-db"), pg.url(), QStringLiteral("--json")}
+                + dir());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("n")).toInt(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(HistoryCliTest)
+#include "tst_historycli.moc"
